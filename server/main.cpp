@@ -73,7 +73,18 @@ int main(int argc, char **argv)
         QStringLiteral("request-timeout"),
         QStringLiteral("Seconds a client has to send a request's headers, and again its body (default 10)."),
         QStringLiteral("seconds"), QStringLiteral("10"));
-    parser.addOptions({hostOption, portOption, dataOption, publicOption, idleOption, requestOption});
+    const QCommandLineOption databaseOption(
+        QStringLiteral("database"),
+        QStringLiteral("The database: sqlite:PATH (default: store.sqlite in the data folder) or "
+                       "postgresql://user[:password]@host[:port]/dbname, shared by any number of instances."),
+        QStringLiteral("url"));
+    const QCommandLineOption proxyOption(
+        QStringLiteral("trusted-proxy"),
+        QStringLiteral("Address of a balancer in front of the service (repeatable); for its requests the client "
+                       "is the address it adds to X-Forwarded-For."),
+        QStringLiteral("address"));
+    parser.addOptions(
+        {hostOption, portOption, dataOption, databaseOption, publicOption, proxyOption, idleOption, requestOption});
     parser.process(app);
 
     StoreServer::Options options;
@@ -90,6 +101,22 @@ int main(int argc, char **argv)
     }
     options.port = quint16(port);
     options.dataDir = parser.value(dataOption);
+    if (parser.isSet(databaseOption)) {
+        QString error;
+        options.database = DatabaseLocation::parse(parser.value(databaseOption), &error);
+        if (!options.database) {
+            std::fprintf(stderr, "vexlo-store-server: --database: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+    for (const QString &proxy : parser.values(proxyOption)) {
+        const QHostAddress address(proxy);
+        if (address.isNull()) {
+            std::fprintf(stderr, "vexlo-store-server: --trusted-proxy needs an IP address: %s\n", qPrintable(proxy));
+            return 2;
+        }
+        options.trustedProxies << address;
+    }
     if (parser.isSet(publicOption)) {
         options.publicUrl = publicUrl(parser.value(publicOption));
         if (options.publicUrl.isEmpty()) {
@@ -115,8 +142,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vexlo-store-server: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("vexlo-store-server listening on http://%s:%u (data: %s)\n", qPrintable(options.host.toString()),
-                unsigned(server.port()), qPrintable(QDir::toNativeSeparators(options.dataDir)));
+    std::printf("vexlo-store-server listening on http://%s:%u (data: %s; database: %s)\n",
+                qPrintable(options.host.toString()), unsigned(server.port()),
+                qPrintable(QDir::toNativeSeparators(options.dataDir)), qPrintable(server.databaseDisplay()));
     std::fflush(stdout);
     return app.exec();
 }

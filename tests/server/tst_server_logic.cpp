@@ -157,21 +157,61 @@ private Q_SLOTS:
             !m_db.scalar(u"SELECT user_id FROM sessions WHERE token_hash = ?"_s, {Auth::tokenHash(token)}).isValid());
     }
 
-    void throttleCountsOneMinutePerEmail()
+    void throttleCountsOneMinutePerKey()
     {
-        LoginThrottle throttle;
-        const QString email = u"a@b.c"_s;
-        for (int i = 0; i < LoginThrottle::kMaxFailures; ++i) {
-            QVERIFY(!throttle.blocked(email, 100 + i));
-            throttle.recordFailure(email, 100 + i);
+        LoginThrottle throttle(m_db, u"pair"_s);
+        LoginThrottle other(m_db, u"client"_s);
+        const QString key = u"a@b.c 127.0.0.1"_s;
+        for (int i = 0; i < LoginThrottle::kMaxFailures; ++i)
+            QVERIFY(throttle.attempt(key, 100 + i));
+        QVERIFY(!throttle.attempt(key, 105));
+        QVERIFY(throttle.attempt(u"other@b.c 127.0.0.1"_s, 105));
+        QVERIFY(other.attempt(key, 105)); // another scope counts apart
+        QVERIFY(!throttle.attempt(key, 159)); // the first failure is still inside the minute, refusals do not count
+        const auto late = throttle.attempt(key, 160); // and now it is not
+        QVERIFY(late);
+        QVERIFY(!throttle.attempt(key, 160));
+        throttle.forgive(*late);
+        QVERIFY(throttle.attempt(key, 160));
+        throttle.clear(key);
+        for (int i = 0; i < LoginThrottle::kMaxFailures; ++i)
+            QVERIFY(throttle.attempt(key, 161));
+    }
+
+    void databaseLocations_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("display"); // empty: refused
+        QTest::addColumn<QString>("options");
+        QTest::newRow("sqlite") << u"sqlite:/srv/store.sqlite"_s << u"sqlite:/srv/store.sqlite"_s << QString();
+        QTest::newRow("sqlite without a path") << u"sqlite:"_s << QString() << QString();
+        QTest::newRow("postgresql, password hidden")
+            << u"postgresql://vexlo:s%40cret@db.example:6543/store"_s << u"postgresql://vexlo@db.example:6543/store"_s
+            << u"connect_timeout=5"_s;
+        QTest::newRow("postgres, default port, libpq options")
+            << u"postgres://vexlo@10.0.0.5/store?sslmode=require&connect_timeout=2"_s
+            << u"postgresql://vexlo@10.0.0.5:5432/store"_s << u"sslmode=require;connect_timeout=2"_s;
+        QTest::newRow("option smuggling another")
+            << u"postgresql://u@h/db?sslmode=disable%20host=evil"_s << QString() << QString();
+        QTest::newRow("no database name") << u"postgresql://vexlo@localhost/"_s << QString() << QString();
+        QTest::newRow("no user") << u"postgresql://localhost/store"_s << QString() << QString();
+        QTest::newRow("other scheme") << u"mysql://vexlo@localhost/store"_s << QString() << QString();
+        QTest::newRow("a bare path") << u"/srv/store.sqlite"_s << QString() << QString();
+    }
+
+    void databaseLocations()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, display);
+        QFETCH(QString, options);
+        QString error;
+        const auto location = DatabaseLocation::parse(text, &error);
+        QCOMPARE(location ? location->display() : QString(), display);
+        QCOMPARE(error.isEmpty(), bool(location));
+        if (location && location->engine == DatabaseLocation::Engine::postgres) {
+            QCOMPARE(location->options, options);
+            QVERIFY(!error.contains(u"cret"_s));
         }
-        QVERIFY(throttle.blocked(email, 105));
-        QVERIFY(!throttle.blocked(u"other@b.c"_s, 105));
-        QVERIFY(throttle.blocked(email, 159)); // the first failure is still inside the minute
-        QVERIFY(!throttle.blocked(email, 160)); // and now it is not
-        throttle.recordFailure(email, 160);
-        throttle.clear(email);
-        QVERIFY(!throttle.blocked(email, 161));
     }
 
     void requestHeadFraming_data()
